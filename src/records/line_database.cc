@@ -8,6 +8,7 @@
 
 #include "base/hex.h"
 #include "model/printer_text.h"
+#include "records/records_config.h"
 #include "records/step_columns.h"
 
 namespace tarvo::records {
@@ -139,23 +140,66 @@ $$;
   return sql;
 }
 
-std::string RedactSecrets(std::string text, const std::string& conninfo) {
-  auto blank = [&](const std::string& secret) {
-    if (secret.size() < 2) return;
-    for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at)) {
-      text.replace(at, secret.size(), "***");
+namespace {
+
+void Blank(std::string& text, const std::string& secret) {
+  if (secret.empty()) return;
+  for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at)) {
+    text.replace(at, secret.size(), "***");
+  }
+}
+
+// The password as written in a URL's user information ("postgresql://user:PASSWORD@host").
+std::string UriPassword(const std::string& url) {
+  const size_t scheme = url.find("://");
+  if (scheme == std::string::npos) return {};
+  const size_t start = scheme + 3;
+  const size_t end = url.find_first_of("/?", start);
+  const size_t at = url.rfind('@', end == std::string::npos ? url.size() : end);
+  if (at == std::string::npos || at < start) return {};
+  const size_t colon = url.find(':', start);
+  if (colon == std::string::npos || colon > at) return {};
+  return url.substr(colon + 1, at - colon - 1);
+}
+
+// The value of "password=" in a key/value string as written, also when the rest of the string
+// cannot be parsed.
+std::string KeyValuePassword(const std::string& conninfo) {
+  for (size_t at = conninfo.find("password"); at != std::string::npos;
+       at = conninfo.find("password", at + 1)) {
+    size_t i = at + 8;
+    while (i < conninfo.size() && conninfo[i] == ' ') ++i;
+    if (i >= conninfo.size() || conninfo[i] != '=') continue;
+    ++i;
+    while (i < conninfo.size() && conninfo[i] == ' ') ++i;
+    if (i < conninfo.size() && conninfo[i] == '\'') {
+      const size_t close = conninfo.find('\'', i + 1);
+      return conninfo.substr(i + 1, close == std::string::npos ? std::string::npos : close - i - 1);
     }
-  };
-  blank(conninfo);
+    return conninfo.substr(i, conninfo.find(' ', i) - i);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string BlankPassword(std::string text, const std::string& conninfo) {
+  Blank(text, UriPassword(conninfo));
+  Blank(text, KeyValuePassword(conninfo));
   char* parse_error = nullptr;
   if (PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &parse_error)) {
     for (PQconninfoOption* o = options; o->keyword; ++o) {
-      if (o->val && std::string(o->keyword) == "password") blank(o->val);
+      if (o->val && std::string(o->keyword) == "password") Blank(text, o->val);
     }
     PQconninfoFree(options);
   }
   PQfreemem(parse_error);
   return text;
+}
+
+std::string RedactSecrets(std::string text, const std::string& conninfo) {
+  if (conninfo.size() >= 2) Blank(text, conninfo);
+  return BlankPassword(std::move(text), conninfo);
 }
 
 LineDatabase::LineDatabase(std::string conninfo) : conninfo_(std::move(conninfo)) {}
@@ -235,14 +279,15 @@ bool LineDatabase::Connect() {
   // A server that does not answer must not hold the station up for long: a short connect time
   // limit unless the connection string sets one.
   bool has_timeout = false;
-  char* parse_error = nullptr;
-  PQconninfoOption* options = PQconninfoParse(conninfo_.c_str(), &parse_error);
-  if (!options) {
-    PQfreemem(parse_error);
+  if (std::optional<std::string> problem = UrlProblem(conninfo_)) {
     problem_ = LineProblem::kOther;
-    error_ = "the line database's connection string cannot be understood";
+    error_ = "the line database's URL cannot be understood: " + *problem;
     return false;
   }
+  char* parse_error = nullptr;
+  PQconninfoOption* options = PQconninfoParse(conninfo_.c_str(), &parse_error);
+  PQfreemem(parse_error);
+  if (!options) return false;
   for (PQconninfoOption* o = options; o->keyword; ++o) {
     if (o->val && std::string(o->keyword) == "connect_timeout") has_timeout = true;
   }
