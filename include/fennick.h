@@ -96,6 +96,10 @@
                       the library first needs it).
    TARVO_CONFIG_DIR   folder of settings.json, the settings store shared with the program
                       (default /var/lib/tarvo).
+   TARVO_DATA_DIR     folder of this machine's records file, records.sqlite (default: the
+                      settings folder). Not on Windows, which keeps no records.
+   TARVO_RECORDS_URL  the line database, a PostgreSQL URL (postgresql://USER:PASSWORD@HOST/DB);
+                      wins over the setting "RecordsUrl". Not on Windows.
 
  If the environment names something unusable (an unknown printer, an unreadable script, no
  operator, a station folder that is no folder, virtual time with a real printer), the problem is

@@ -23,6 +23,27 @@ std::unique_ptr<LineSink> OpenLog(const std::string& path, const std::string& na
 
 }  // namespace
 
+std::string EnvironmentHelp() {
+  std::string text =
+      "Environment (beside the variables of the options above):\n"
+#ifdef TARVO_HAVE_WIN32
+      "  TARVO_CONFIG_DIR   folder of settings.json, the settings shared with the program, the\n"
+      "                     library and tarvo-cli (default: the registry)\n";
+#else
+      "  TARVO_CONFIG_DIR   folder of settings.json, the settings shared with the program, the\n"
+      "                     library and tarvo-cli (default /var/lib/tarvo)\n";
+#endif
+#ifdef TARVO_HAVE_RECORDS
+  text +=
+      "  TARVO_DATA_DIR     folder of this machine's records file, records.sqlite (default: the\n"
+      "                     settings folder)\n"
+      "  TARVO_RECORDS_URL  the line database, a PostgreSQL URL\n"
+      "                     (postgresql://USER:PASSWORD@HOST/DATABASE); wins over the setting\n"
+      "                     \"RecordsUrl\"\n";
+#endif
+  return text;
+}
+
 std::string Notice::Line() const {
   return from == From::kRecords ? "records: " + text : text;
 }
@@ -122,6 +143,8 @@ std::unique_ptr<Runtime> Runtime::Make(Options options, std::string* error, std:
   keep.line_url = records::LineDatabaseUrl(*rt->settings_);
   keep.origin = records::ThisMachine(TARVO_VERSION, edition);
   keep.warn = tell(Notice::From::kRecords);
+  // The line database is sent to from the keeper's own thread: no step waits for it.
+  keep.background = true;
   auto keeper = std::make_unique<records::RecordKeeper>(std::move(keep), *rt->clock_);
   rt->keeper_ = keeper.get();
   rt->records_ = std::move(keeper);
